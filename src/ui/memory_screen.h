@@ -25,7 +25,8 @@ class MemoryScreen final : public Screen {
   const Cell& At(int x, int y) const;
   // Row y as UTF-8, each cell below 32 shown as a blank. REQUIRES: 0 <= y < Height().
   std::string RowText(int y) const;
-  // `length` cells from column x of row y, as RowText shows them.
+  // `length` cells from column x of row y on (running on into the next
+  // rows), as RowText shows them; cut at the ends of the buffer.
   std::string Text(int x, int y, int length) const;
 
  private:

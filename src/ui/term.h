@@ -28,6 +28,13 @@ void WriteString(Screen& screen, long index, std::u32string_view text, uint16_t 
 // every 0 stays 0.
 void WritePassw(Screen& screen, long index, std::u32string_view text, uint16_t fg, uint16_t bg);
 
+// Writes `count` empty characters (code 0) from `index` on.
+void WriteBlanks(Screen& screen, long index, long count, uint16_t fg, uint16_t bg);
+
+// Writes CenterString(text, width) from `index` on, without building it.
+void WriteCentered(Screen& screen, long index, std::u32string_view text, int width, uint16_t fg,
+                   uint16_t bg);
+
 // Exactly `width` code points, all 0, with `text` copied in from offset
 // (width - length) / 2, or from 0 when the text is longer, cut at the end.
 std::u32string CenterString(std::u32string_view text, int width);

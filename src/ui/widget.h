@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/screen.h"
@@ -38,7 +39,7 @@ class Widget {
 };
 
 // A tab: a title and the content widget. Clear, Draw, Handle and Runes
-// forward to the content unchanged.
+// forward to the content unchanged. REQUIRES: content != nullptr.
 struct Tab final : public Widget {
   Tab(std::u32string title, std::unique_ptr<Widget> content)
       : Title(std::move(title)), Content(std::move(content)) {}
@@ -70,6 +71,10 @@ class TabView final : public Widget {
   int I = 0;  // selected tab
 
  private:
+  // The selected tab, or null when I lies outside Tabs.
+  Tab* Selected();
+  const Tab* Selected() const;
+
   Screen& screen_;
 };
 
@@ -91,6 +96,8 @@ class Input final : public Widget {
   bool Editable, Pw;
 
  private:
+  bool HasRoom() const;  // Text is shorter than Width
+
   Screen& screen_;
 };
 
