@@ -6,8 +6,7 @@
 
 namespace mmo::ui {
 
-MemoryScreen::MemoryScreen(int width, int height)
-    : pending_width_(width), pending_height_(height) {
+MemoryScreen::MemoryScreen(int width, int height) : pending_width_(width), pending_height_(height) {
   Reset(width, height);
 }
 

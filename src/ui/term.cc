@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 
+#include "ui/formatted_text.h"
 #include "util/utf8.h"
 
 namespace mmo::ui {
@@ -50,28 +50,11 @@ void WriteUtf8(Screen& screen, long index, std::string_view bytes) {
 }  // namespace
 
 void Printf(Screen& screen, long index, const char* format, ...) {
-  // Texts of the screens fit the stack buffer; a longer one is formatted
-  // a second time into a string of its size.
-  char buffer[512];
   va_list args;
   va_start(args, format);
-  va_list retry;
-  va_copy(retry, args);
-  const int length = std::vsnprintf(buffer, sizeof(buffer), format, args);
+  const FormattedText text(format, args);
   va_end(args);
-  if (length < 0) {
-    va_end(retry);
-    return;
-  }
-  if (static_cast<size_t>(length) < sizeof(buffer)) {
-    WriteUtf8(screen, index, std::string_view(buffer, static_cast<size_t>(length)));
-  } else {
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, retry);
-    text.pop_back();
-    WriteUtf8(screen, index, text);
-  }
-  va_end(retry);
+  WriteUtf8(screen, index, text.view());
 }
 
 void WriteString(Screen& screen, long index, std::u32string_view text, uint16_t fg, uint16_t bg) {

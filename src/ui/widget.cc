@@ -62,7 +62,13 @@ std::u32string TabView::Runes() const {
 }
 
 Input::Input(Screen& screen, std::u32string text, int x, int y, int width, bool editable, bool pw)
-    : Text(std::move(text)), X(x), Y(y), Width(width), Editable(editable), Pw(pw), screen_(screen) {}
+    : Text(std::move(text)),
+      X(x),
+      Y(y),
+      Width(width),
+      Editable(editable),
+      Pw(pw),
+      screen_(screen) {}
 
 void Input::Draw(int width, bool focused) {
   const long index = static_cast<long>(Y) * width + X;
@@ -70,7 +76,8 @@ void Input::Draw(int width, bool focused) {
   const long shown = std::min(static_cast<long>(Text.size()), field);
   const uint16_t colour = focused ? color::kReverse : color::kDefault;
   if (focused) screen_.SetCursor(X + static_cast<int>(Text.size()), Y);
-  const std::u32string_view visible = std::u32string_view(Text).substr(0, static_cast<size_t>(shown));
+  const std::u32string_view visible =
+      std::u32string_view(Text).substr(0, static_cast<size_t>(shown));
   if (Pw) {
     WritePassw(screen_, index, visible, colour, colour);
   } else {

@@ -40,7 +40,9 @@ TEST(MemoryScreenTest, TextShowsControlCharactersAsBlanksAndStopsAtBufferEnd) {
   screen.Cells()[2] = Cell{U'\u00e9', 0, 0};
   screen.Cells()[3] = Cell{'b', 0, 0};
   EXPECT_EQ(screen.RowText(0), "a \xc3\xa9");
-  EXPECT_EQ(screen.Text(2, 0, 2), "\xc3\xa9" "b");  // runs on into row 1
+  EXPECT_EQ(screen.Text(2, 0, 2),
+            "\xc3\xa9"
+            "b");  // runs on into row 1
   EXPECT_EQ(screen.Text(1, 1, 10), "  ");
 }
 

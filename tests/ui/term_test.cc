@@ -15,7 +15,9 @@ constexpr Cell kSentinel{'#', color::kGreen, color::kGreen};
 // which cells a helper wrote.
 class TermTest : public ::testing::Test {
  protected:
-  void Fill(MemoryScreen& screen) { std::fill(screen.Cells(), screen.Cells() + screen.CellCount(), kSentinel); }
+  void Fill(MemoryScreen& screen) {
+    std::fill(screen.Cells(), screen.Cells() + screen.CellCount(), kSentinel);
+  }
   void SetUp() override { Fill(screen_); }
 
   int Untouched() const {
@@ -31,11 +33,15 @@ TEST(PrintfTest, UsesPrintfFormatting) {
   MemoryScreen s(40, 3);
   Printf(s, 0, " Hp:  %-3d  [%08d/%08d]", 7, 120, 5000);
   Printf(s, 40, "Pow: % 5d        Def: % 5d", 42, -3);
-  Printf(s, 80, "%d%% of %s", 50, "Gr\xc3\xbc\xc3\x9f" "e");
+  Printf(s, 80, "%d%% of %s", 50,
+         "Gr\xc3\xbc\xc3\x9f"
+         "e");
   EXPECT_EQ(s.Text(0, 0, 31), " Hp:  7    [00000120/00005000] ");
   EXPECT_EQ(s.Text(0, 1, 30), "Pow:    42        Def:    -3  ");
   // One cell per code point: the 12 characters fill 12 cells.
-  EXPECT_EQ(s.Text(0, 2, 13), "50% of Gr\xc3\xbc\xc3\x9f" "e ");
+  EXPECT_EQ(s.Text(0, 2, 13),
+            "50% of Gr\xc3\xbc\xc3\x9f"
+            "e ");
 }
 
 TEST_F(TermTest, PrintfWritesDefaultColoursAndDecodesCodePoints) {
@@ -99,8 +105,10 @@ TEST_F(TermTest, WriteStringSetsBothColoursOfEveryCell) {
 
 TEST_F(TermTest, WritePasswShowsBulletsAndKeepsEmptyCharacters) {
   WritePassw(screen_, 0, std::u32string(U"ab\0\0", 4), color::kReverse, color::kReverse);
-  for (int x = 0; x < 2; ++x) EXPECT_EQ(screen_.At(x, 0), (Cell{U'\u2022', color::kReverse, color::kReverse}));
-  for (int x = 2; x < 4; ++x) EXPECT_EQ(screen_.At(x, 0), (Cell{0, color::kReverse, color::kReverse}));
+  for (int x = 0; x < 2; ++x)
+    EXPECT_EQ(screen_.At(x, 0), (Cell{U'\u2022', color::kReverse, color::kReverse}));
+  for (int x = 2; x < 4; ++x)
+    EXPECT_EQ(screen_.At(x, 0), (Cell{0, color::kReverse, color::kReverse}));
   EXPECT_EQ(Untouched(), 26);
 }
 

@@ -14,7 +14,8 @@ struct DecodeCase {
 TEST(Utf8Test, Decode) {
   const DecodeCase cases[] = {
       {"ascii", "abc", U"abc"},
-      {"two, three and four bytes", "\xc3\xa9\xe2\x80\xa2\xf0\x9f\x98\x80", U"\u00e9\u2022\U0001F600"},
+      {"two, three and four bytes", "\xc3\xa9\xe2\x80\xa2\xf0\x9f\x98\x80",
+       U"\u00e9\u2022\U0001F600"},
       {"zero byte", std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
       {"lone continuation", "a\x80z", U"a\uFFFDz"},
       {"truncated at end", "a\xe2\x80", U"a\uFFFD\uFFFD"},
@@ -46,8 +47,8 @@ TEST(Utf8Test, CutNeverEndsInsideACharacter) {
     size_t max;
     std::string want;
   } cases[] = {
-      {0, ""}, {1, "a"}, {2, "a"}, {3, "a\xc3\xa9"}, {4, "a\xc3\xa9"}, {5, "a\xc3\xa9"},
-      {6, text}, {100, text},
+      {0, ""},          {1, "a"},         {2, "a"},  {3, "a\xc3\xa9"},
+      {4, "a\xc3\xa9"}, {5, "a\xc3\xa9"}, {6, text}, {100, text},
   };
   for (const auto& c : cases) EXPECT_EQ(CutUtf8(text, c.max), c.want) << c.max;
   EXPECT_EQ(CutUtf8("\x80\x80\x80\x80", 2), "\x80\x80");  // stray continuations stand alone

@@ -67,8 +67,8 @@ TEST(TabViewTest, FourTabsAreSevenCellsWideWithCentredTitles) {
     for (int i = 0; i < starts[t]; ++i) EXPECT_EQ(screen.At(x + i, 1), kBlank) << t;
     EXPECT_EQ(screen.At(x + starts[t], 1), (Cell{firsts[t], 0, 0})) << t;
   }
-  EXPECT_EQ(screen.At(29, 1), kBlank);      // the row covers 28 cells ...
-  EXPECT_EQ(screen.At(30, 1), kSentinel);   // ... and no more
+  EXPECT_EQ(screen.At(29, 1), kBlank);     // the row covers 28 cells ...
+  EXPECT_EQ(screen.At(30, 1), kSentinel);  // ... and no more
   EXPECT_EQ(screen.At(1, 1), kSentinel);
   ASSERT_EQ(f.probes[0]->draws.size(), 1u);
   EXPECT_EQ(f.probes[0]->draws[0].width, 40);
@@ -125,8 +125,11 @@ TEST(TabViewTest, ArrowsSwitchTabsWithWrapAndClearTheRectangle) {
   const struct {
     uint16_t key;
     int want;
-  } steps[] = {{key::kArrowRight, 1}, {key::kArrowRight, 2}, {key::kArrowRight, 0},
-               {key::kArrowLeft, 2}, {key::kArrowLeft, 1}};
+  } steps[] = {{key::kArrowRight, 1},
+               {key::kArrowRight, 2},
+               {key::kArrowRight, 0},
+               {key::kArrowLeft, 2},
+               {key::kArrowLeft, 1}};
   for (const auto& s : steps) {
     Fill(screen);
     EXPECT_EQ(f.view->Handle(Event::Key(s.key)), Widget::kStay);
@@ -194,11 +197,16 @@ TEST(InputTest, KeysGiveTheirResultCodes) {
     Event ev;
     int want;
   } cases[] = {
-      {Event::Key(key::kEnter), Widget::kSubmit},    {Event::Key(key::kEsc), Widget::kCancel},
-      {Event::Key(key::kArrowDown), Widget::kNext},  {Event::Key(key::kArrowUp), Widget::kPrevious},
-      {Event::Key(key::kTab), Widget::kStay},        {Event::Key(key::kArrowLeft), Widget::kStay},
-      {Event::Key(key::kArrowRight), Widget::kStay}, {Event::Key(key::kBackspace), Widget::kStay},
-      {Event::Key(key::kBackspace2), Widget::kStay}, {Event::Key(key::kSpace), Widget::kStay},
+      {Event::Key(key::kEnter), Widget::kSubmit},
+      {Event::Key(key::kEsc), Widget::kCancel},
+      {Event::Key(key::kArrowDown), Widget::kNext},
+      {Event::Key(key::kArrowUp), Widget::kPrevious},
+      {Event::Key(key::kTab), Widget::kStay},
+      {Event::Key(key::kArrowLeft), Widget::kStay},
+      {Event::Key(key::kArrowRight), Widget::kStay},
+      {Event::Key(key::kBackspace), Widget::kStay},
+      {Event::Key(key::kBackspace2), Widget::kStay},
+      {Event::Key(key::kSpace), Widget::kStay},
       {Event::Char('x'), Widget::kStay},
   };
   MemoryScreen screen(20, 2);
