@@ -15,6 +15,7 @@
 #define MMO_CLIENT_CONNECTION_H_
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
