@@ -60,8 +60,8 @@ std::string LocalDateTime(std::time_t when) {
   std::tm tm{};
   localtime_r(&when, &tm);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d ", tm.tm_year + 1900,
-                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d ", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
   return buf;
 }
 
@@ -104,9 +104,11 @@ void Logger::Line(std::initializer_list<std::string_view> operands,
                   std::source_location where) const {
   if (file_ == nullptr) return;
   std::string joined;
+  bool first = true;
   for (std::string_view op : operands) {
-    if (!joined.empty()) joined.push_back(' ');
+    if (!first) joined.push_back(' ');
     joined.append(op);
+    first = false;
   }
   Print(joined, where);
 }
