@@ -32,7 +32,6 @@
 
 namespace mmo {
 
-inline constexpr int kGameServerPort = 6845;
 inline constexpr int kProtocolVersion = 7;
 
 class Connection {

@@ -57,8 +57,9 @@ class Cooldowns {
 struct Context {
   // REQUIRES: every argument outlives the context. `store` may be null in
   // tests that do not touch the cache.
+  // `host` and `port` name the game server.
   Context(const Clock& clock, ui::Screen& screen, const Loggers& loggers, cache::Store* store,
-          std::string host = MMO_SERVER_HOST_DEFAULT, int port = kGameServerPort);
+          std::string host, int port);
 
   const Clock& clock;
   ui::Screen& screen;

@@ -76,7 +76,7 @@ int Main(const char* argv0) {
   }
 
   SteadyClock clock;
-  Context ctx(clock, *terminal, loggers, store.get());
+  Context ctx(clock, *terminal, loggers, store.get(), MMO_SERVER_HOST, MMO_SERVER_PORT);
 
   SignalWatcher watcher;
   InputPump pump(
