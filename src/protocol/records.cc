@@ -4,26 +4,29 @@
 
 namespace mmo {
 
-ItemPtr TakeItem(mmoproto::Item&& wire) { return std::make_shared<mmoproto::Item>(std::move(wire)); }
+namespace {
+
+// The Equipment field that holds the item worn in `slot` (PRIMARY = 1 ...
+// MAGICAL = 8): the schema numbers those fields like the slots.
+const google::protobuf::FieldDescriptor* SlotField(int slot) {
+  return mmoproto::Equipment::descriptor()->FindFieldByNumber(slot);
+}
+
+}  // namespace
+
+ItemPtr TakeItem(mmoproto::Item&& wire) {
+  return std::make_shared<mmoproto::Item>(std::move(wire));
+}
 
 NpcPtr TakeNpc(mmoproto::Npc&& wire) { return std::make_shared<mmoproto::Npc>(std::move(wire)); }
 
 EquipmentPtr TakeEquipment(mmoproto::Equipment&& wire) {
   auto equip = std::make_shared<Equipment>();
-  mmoproto::Item* (mmoproto::Equipment::*release[Equipment::kSlots])() = {
-      &mmoproto::Equipment::release_primary, &mmoproto::Equipment::release_off_hand,
-      &mmoproto::Equipment::release_head,    &mmoproto::Equipment::release_body,
-      &mmoproto::Equipment::release_legs,    &mmoproto::Equipment::release_feet,
-      &mmoproto::Equipment::release_hands,   &mmoproto::Equipment::release_magical,
-  };
-  bool (mmoproto::Equipment::*has[Equipment::kSlots])() const = {
-      &mmoproto::Equipment::has_primary, &mmoproto::Equipment::has_off_hand,
-      &mmoproto::Equipment::has_head,    &mmoproto::Equipment::has_body,
-      &mmoproto::Equipment::has_legs,    &mmoproto::Equipment::has_feet,
-      &mmoproto::Equipment::has_hands,   &mmoproto::Equipment::has_magical,
-  };
-  for (int i = 0; i < Equipment::kSlots; ++i) {
-    if ((wire.*has[i])()) equip->slots[static_cast<size_t>(i)].reset((wire.*release[i])());
+  const google::protobuf::Reflection* reflection = wire.GetReflection();
+  for (int slot = 1; slot <= Equipment::kSlots; ++slot) {
+    const google::protobuf::FieldDescriptor* field = SlotField(slot);
+    if (!reflection->HasField(wire, field)) continue;
+    equip->At(slot).reset(static_cast<mmoproto::Item*>(reflection->ReleaseMessage(&wire, field)));
   }
   return equip;
 }
@@ -43,15 +46,11 @@ UserPtr TakeUser(mmoproto::User&& wire) {
 
 mmoproto::Equipment ToWire(const Equipment& equip) {
   mmoproto::Equipment wire;
-  mmoproto::Item* (mmoproto::Equipment::*mut[Equipment::kSlots])() = {
-      &mmoproto::Equipment::mutable_primary, &mmoproto::Equipment::mutable_off_hand,
-      &mmoproto::Equipment::mutable_head,    &mmoproto::Equipment::mutable_body,
-      &mmoproto::Equipment::mutable_legs,    &mmoproto::Equipment::mutable_feet,
-      &mmoproto::Equipment::mutable_hands,   &mmoproto::Equipment::mutable_magical,
-  };
-  for (int i = 0; i < Equipment::kSlots; ++i) {
-    const ItemPtr& item = equip.slots[static_cast<size_t>(i)];
-    if (item != nullptr) *(wire.*mut[i])() = *item;
+  const google::protobuf::Reflection* reflection = wire.GetReflection();
+  for (int slot = 1; slot <= Equipment::kSlots; ++slot) {
+    if (const ItemPtr& item = equip.At(slot)) {
+      reflection->MutableMessage(&wire, SlotField(slot))->CopyFrom(*item);
+    }
   }
   return wire;
 }

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -53,7 +52,10 @@ class LogFileTest : public testing::Test {
   std::string path_;
 };
 
-const char kStamp[] = R"([0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} )";
+// Regular expressions for the start of an errorLog and an infoLog line.
+const std::string kStamp = R"([0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} )";
+const std::string kError = R"(\[error\] )" + kStamp;
+const std::string kInfo = R"(\[info\]  )" + kStamp;
 
 // The date and time of `line`, which starts with an 8-character prefix.
 std::string StampOf(const std::string& line) { return line.substr(8, 20); }
@@ -66,10 +68,8 @@ TEST_F(LogFileTest, ErrorLineNamesTheCallingFileAndLine) {
   std::time_t after = std::time(nullptr);
 
   std::string text = Contents();
-  EXPECT_TRUE(
-      std::regex_match(text, std::regex(std::string(R"(\[error\] )") + kStamp +
-                                        "logger_test\\.cc:" + std::to_string(line) + ": boom\n")))
-      << text;
+  EXPECT_THAT(text, testing::MatchesRegex(kError + "logger_test\\.cc:" + std::to_string(line) +
+                                          ": boom\n"));
   std::string stamp = StampOf(text);
   EXPECT_TRUE(stamp == LocalDateTime(before) || stamp == LocalDateTime(after)) << stamp;
 }
@@ -78,9 +78,7 @@ TEST_F(LogFileTest, InfoLineHasDateAndTimeOnly) {
   Loggers log = OpenLoggers();
   log.info.Print("Connected.");
   std::string text = Contents();
-  EXPECT_TRUE(
-      std::regex_match(text, std::regex(std::string(R"(\[info\]  )") + kStamp + "Connected\\.\n")))
-      << text;
+  EXPECT_THAT(text, testing::MatchesRegex(kInfo + "Connected\\.\n"));
 }
 
 TEST(Logger, FormatsLocalDateAndTimeWithZeroPadding) {
@@ -108,10 +106,7 @@ TEST_F(LogFileTest, LineBreakIsAddedOnlyWhenMissing) {
   log.info.Print("two");
   log.info.Print("");
   std::string text = Contents();
-  EXPECT_TRUE(std::regex_match(
-      text, std::regex(std::string(R"(\[info\]  )") + kStamp + "one\n" + R"(\[info\]  )" + kStamp +
-                       "two\n" + R"(\[info\]  )" + kStamp + "\n")))
-      << text;
+  EXPECT_THAT(text, testing::MatchesRegex(kInfo + "one\n" + kInfo + "two\n" + kInfo + "\n"));
 }
 
 TEST_F(LogFileTest, LineJoinsOperandsWithSingleBlanks) {
@@ -169,7 +164,7 @@ TEST_F(LogFileTest, FatalWritesTheLineThenThrows) {
 TEST(LoggerDeathTest, FatalExitWritesTheLineAndExitsAtOnceWithStatus1) {
   const std::source_location here = std::source_location::current();
   const std::string line =
-      R"(\[error\] .*logger_test\.cc:)" + std::to_string(here.line()) + ": no terminal\n";
+      kError + "logger_test\\.cc:" + std::to_string(here.line()) + ": no terminal\n";
   EXPECT_EXIT(FatalExitToStderr(here), testing::ExitedWithCode(1),
               testing::AllOf(testing::ContainsRegex(line),
                              testing::Not(testing::HasSubstr("atexit handler ran"))));

@@ -79,6 +79,32 @@ TEST(TakeUser, AbsentEquipmentDiffersFromEmptyEquipment) {
   EXPECT_TRUE(MessageDifferencer::Equals(ToWire(*user), with_empty));
 }
 
+TEST(TakeEquipment, EachFieldGoesToItsSlotAndBack) {
+  using Wire = mmoproto::Equipment;
+  struct Row {
+    int slot;
+    mmoproto::Item* (*field)(Wire&);
+  };
+  const Row kRows[] = {
+      {mmoproto::Item::PRIMARY, [](Wire& w) { return w.mutable_primary(); }},
+      {mmoproto::Item::OFFHAND, [](Wire& w) { return w.mutable_off_hand(); }},
+      {mmoproto::Item::HEAD, [](Wire& w) { return w.mutable_head(); }},
+      {mmoproto::Item::BODY, [](Wire& w) { return w.mutable_body(); }},
+      {mmoproto::Item::LEGS, [](Wire& w) { return w.mutable_legs(); }},
+      {mmoproto::Item::FEET, [](Wire& w) { return w.mutable_feet(); }},
+      {mmoproto::Item::HANDS, [](Wire& w) { return w.mutable_hands(); }},
+      {mmoproto::Item::MAGICAL, [](Wire& w) { return w.mutable_magical(); }},
+  };
+  Wire all;
+  for (const Row& row : kRows) row.field(all)->set_id("worn in " + std::to_string(row.slot));
+  EquipmentPtr equip = TakeEquipment(Wire(all));
+  for (const Row& row : kRows) {
+    ASSERT_NE(equip->At(row.slot), nullptr) << row.slot;
+    EXPECT_EQ(equip->At(row.slot)->id(), "worn in " + std::to_string(row.slot));
+  }
+  EXPECT_TRUE(MessageDifferencer::Equals(ToWire(*equip), all));
+}
+
 TEST(Equipment, TwoHandIsWornInPrimary) {
   Equipment equip;
   equip.At(mmoproto::Item::TWOHAND) = std::make_shared<mmoproto::Item>();
