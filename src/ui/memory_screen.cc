@@ -1,6 +1,7 @@
 #include "ui/memory_screen.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "util/utf8.h"
 
@@ -32,6 +33,10 @@ void MemoryScreen::ApplyPendingSize() {
 }
 
 const Cell& MemoryScreen::At(int x, int y) const {
+  if (x < 0 || x >= Width() || y < 0 || y >= Height()) {
+    throw std::out_of_range("MemoryScreen::At(" + std::to_string(x) + ", " + std::to_string(y) +
+                            ") outside the grid");
+  }
   return Cells()[static_cast<size_t>(y) * static_cast<size_t>(Width()) + static_cast<size_t>(x)];
 }
 

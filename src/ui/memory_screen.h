@@ -21,9 +21,11 @@ class MemoryScreen final : public Screen {
   void Resize(int width, int height);
   int presents() const { return presents_; }
 
-  // The cell at column x of row y. REQUIRES: inside the grid.
+  // The cell at column x of row y; throws std::out_of_range outside the
+  // grid, so a test's wrong position fails loudly.
   const Cell& At(int x, int y) const;
-  // Row y as UTF-8, each cell below 32 shown as a blank. REQUIRES: 0 <= y < Height().
+  // Row y as UTF-8, each cell below 32 shown as a blank (empty outside
+  // the grid).
   std::string RowText(int y) const;
   // `length` cells from column x of row y on (running on into the next
   // rows), as RowText shows them; cut at the ends of the buffer.

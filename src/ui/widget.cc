@@ -14,11 +14,7 @@ constexpr int kTabRowWidth = 31;
 TabView::TabView(Screen& screen, std::vector<Tab> tabs, int x, int y, int width, int height)
     : Tabs(std::move(tabs)), X(x), Y(y), Width(width), Height(height), screen_(screen) {}
 
-Tab* TabView::Selected() {
-  return I >= 0 && static_cast<size_t>(I) < Tabs.size() ? &Tabs[static_cast<size_t>(I)] : nullptr;
-}
-
-const Tab* TabView::Selected() const { return const_cast<TabView*>(this)->Selected(); }
+bool TabView::HasSelection() const { return I >= 0 && static_cast<size_t>(I) < Tabs.size(); }
 
 void TabView::Clear() {
   const long width = screen_.Width();
@@ -37,7 +33,7 @@ void TabView::Draw(int width, bool focused) {
     WriteCentered(screen_, row_start + static_cast<long>(i) * tab_width, Tabs[i].Title, tab_width,
                   colour, colour);
   }
-  if (Tab* tab = Selected()) tab->Draw(width, focused);
+  if (HasSelection()) Tabs[static_cast<size_t>(I)].Draw(width, focused);
 }
 
 int TabView::Handle(const Event& ev) {
@@ -52,13 +48,11 @@ int TabView::Handle(const Event& ev) {
     Clear();
     return kStay;
   }
-  Tab* tab = Selected();
-  return tab != nullptr ? tab->Handle(ev) : kStay;
+  return HasSelection() ? Tabs[static_cast<size_t>(I)].Handle(ev) : kStay;
 }
 
 std::u32string TabView::Runes() const {
-  const Tab* tab = Selected();
-  return tab != nullptr ? tab->Title : std::u32string();
+  return HasSelection() ? Tabs[static_cast<size_t>(I)].Title : std::u32string();
 }
 
 Input::Input(Screen& screen, std::u32string text, int x, int y, int width, bool editable, bool pw)

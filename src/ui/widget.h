@@ -71,9 +71,9 @@ class TabView final : public Widget {
   int I = 0;  // selected tab
 
  private:
-  // The selected tab, or null when I lies outside Tabs.
-  Tab* Selected();
-  const Tab* Selected() const;
+  // I names a tab (a view whose I was set out of range draws no content,
+  // passes no keys on and has no title).
+  bool HasSelection() const;
 
   Screen& screen_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace mmo::ui {
 namespace {
 
@@ -44,6 +46,9 @@ TEST(MemoryScreenTest, TextShowsControlCharactersAsBlanksAndStopsAtBufferEnd) {
             "\xc3\xa9"
             "b");  // runs on into row 1
   EXPECT_EQ(screen.Text(1, 1, 10), "  ");
+  EXPECT_EQ(screen.RowText(2), "");
+  EXPECT_THROW(screen.At(3, 0), std::out_of_range);
+  EXPECT_THROW(screen.At(0, -1), std::out_of_range);
 }
 
 }  // namespace
