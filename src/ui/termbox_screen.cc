@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -56,27 +57,50 @@ void RestartCallsAfterResize() {
 
 }  // namespace
 
-Status TermboxScreen::Open(std::unique_ptr<TermboxScreen>* out) {
-  if (g_terminal_in_use.exchange(true)) return Status::InvalidArgument("terminal already open");
+namespace {
+
+// Opens /dev/tty and hands it to termbox. On success `*poll_fd` is a
+// duplicate of the terminal descriptor for the input pump's poll().
+// Returns termbox's result code, or a negative errno for a failed open.
+int InitTerminal(int* poll_fd, std::string* error) {
   const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
   if (fd < 0) {
-    g_terminal_in_use.store(false);
-    return Status::IOError(std::string("cannot open /dev/tty: ") + std::strerror(errno));
+    *error = std::string("cannot open /dev/tty: ") + std::strerror(errno);
+    return -errno;
   }
-  const int poll_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (poll_fd < 0) {
-    const int err = errno;
+  *poll_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (*poll_fd < 0) {
+    *error = std::string("cannot duplicate the terminal descriptor: ") + std::strerror(errno);
     ::close(fd);
-    g_terminal_in_use.store(false);
-    return Status::IOError(std::string("cannot duplicate the terminal descriptor: ") +
-                           std::strerror(err));
+    return -EBADF;
   }
   // termbox owns `fd` from here: it closes it on failure and at shutdown.
   const int rc = tb_init_fd(fd);
   if (rc != 0) {
-    ::close(poll_fd);
+    ::close(*poll_fd);
+    *error = InitError(rc);
+  }
+  return rc;
+}
+
+}  // namespace
+
+Status TermboxScreen::Open(std::unique_ptr<TermboxScreen>* out) {
+  if (g_terminal_in_use.exchange(true)) return Status::InvalidArgument("terminal already open");
+  int poll_fd = -1;
+  std::string error;
+  int rc = InitTerminal(&poll_fd, &error);
+  if (rc == TB_EUNSUPPORTED_TERMINAL && std::getenv("TERMINFO") == nullptr &&
+      std::getenv("TERMINFO_DIRS") == nullptr) {
+    // termbox looks for terminal descriptions only under /usr/share/terminfo
+    // unless told otherwise, while Debian keeps the common ones (tmux,
+    // screen, most xterms) in /lib/terminfo: name every system directory.
+    ::setenv("TERMINFO_DIRS", "/etc/terminfo:/lib/terminfo:/usr/share/terminfo", 0);
+    rc = InitTerminal(&poll_fd, &error);
+  }
+  if (rc != 0) {
     g_terminal_in_use.store(false);
-    return Status::IOError(InitError(rc));
+    return Status::IOError(error);
   }
   tb_select_input_mode(TB_INPUT_ESC);
   tb_select_output_mode(TB_OUTPUT_NORMAL);
