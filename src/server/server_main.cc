@@ -2,7 +2,6 @@
 // every player and stop it.
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,22 +10,10 @@
 
 #include "log/logger.h"
 #include "server/command_line.h"
+#include "server/descriptor_limit.h"
 #include "server/registration_pass.h"
 #include "server/server.h"
 #include "util/clock.h"
-
-namespace {
-
-// Every connection is a descriptor: allow as many as the hard limit does.
-void RaiseDescriptorLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace mmo;

@@ -7,7 +7,6 @@
 //   mmo-bots [--players N] [--seconds S] [--warmup S] [--step-ms MS]
 //            [--chat-seconds S] [--server PATH]
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 
 #include "server/bots/server_process.h"
 #include "server/bots/swarm.h"
+#include "server/descriptor_limit.h"
 #include "util/clock.h"
 
 namespace {
@@ -79,13 +79,6 @@ bool ParseArgs(int argc, char** argv, Settings* s) {
   return argc % 2 == 1;
 }
 
-void RaiseDescriptorLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-  }
-}
 
 double Seconds(mmo::Duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -102,7 +95,7 @@ int main(int argc, char** argv) {
   if (settings.server.empty()) {
     settings.server = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "mmo-server";
   }
-  RaiseDescriptorLimit();
+  mmo::server::RaiseDescriptorLimit();
   char dir_template[] = "/tmp/mmo-bots-XXXXXX";
   if (mkdtemp(dir_template) == nullptr) {
     std::perror("mkdtemp");
