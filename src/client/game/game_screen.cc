@@ -101,7 +101,7 @@ bool FirstWait(GameState& state) {
   Context& ctx = state.ctx;
   for (;;) {
     MessagePtr msg = ctx.server.NextMessage();
-    if (msg == nullptr && ctx.quitting) return false;
+    if (msg == nullptr) return false;  // quitting, or the connection ended
     if (auto* user = As<mmoproto::User>(msg.get())) {
       UserPtr update = TakeUser(std::move(*user));
       UpdateUser(*ctx.player, *update);

@@ -23,7 +23,8 @@ void chatScreen(Context& ctx);
 // The parts of chatScreen, for tests and benchmarks.
 
 // Waits for the first Location (merging User updates into the player)
-// and loads it. False when the wait ended because the program is quitting.
+// and loads it. False when the wait ended because the program is quitting
+// or the connection ended.
 bool FirstWait(GameState& state);
 
 // One pass of the loop. False when the game ends.

@@ -99,6 +99,8 @@ void NpcGoes(GameState& state, int32_t c) {
   if (NpcPtr s = state.FindNpc(c)) {
     if (OnMap(s->pos())) state.window.Map[static_cast<size_t>(s->pos())].Npc.reset();
     state.npcs->map.erase(c);
+  } else {
+    MMO_LOGF(ctx.log.error, "Unknown NPC %d left", c);
   }
   if (ctx.player->fields.target() == c) {
     ctx.player->fields.set_target(0);
@@ -195,6 +197,7 @@ void HandleLoot(GameState& state, const mmoproto::Loot& l) {
 void HandleMsg(GameState& state, const mmoproto::Msg& g) {
   UserPtr r = state.FindUser(g.ucount());
   // A speaker we do not know is shown as "?".
+  if (r == nullptr) MMO_LOGF(state.ctx.log.error, "Chat from unknown player %d", g.ucount());
   const std::u32string name = r != nullptr ? DecodeUtf8(r->fields.username()) : U"?";
   state.ctx.messageLog.addChatMsg(name, DecodeUtf8(g.msg()));
 }
