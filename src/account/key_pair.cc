@@ -18,30 +18,35 @@ bool IsValidScalar(const BIGNUM* k, const EC_GROUP* group) {
   return !BN_is_zero(k) && BN_cmp(k, EC_GROUP_get0_order(group)) < 0;
 }
 
+// Q = d·G for `d` in [1, n - 1].
+Status MultiplyGenerator(const EC_GROUP* group, const BIGNUM* d, PublicPoint* out) {
+  BnCtxPtr ctx(BN_CTX_secure_new());
+  EcPointPtr q(EC_POINT_new(group));
+  BignumPtr x(BN_new());
+  BignumPtr y(BN_new());
+  if (ctx == nullptr || q == nullptr || x == nullptr || y == nullptr ||
+      EC_POINT_mul(group, q.get(), d, nullptr, nullptr, ctx.get()) != 1 ||
+      EC_POINT_get_affine_coordinates(group, q.get(), x.get(), y.get(), ctx.get()) != 1 ||
+      BN_bn2binpad(x.get(), out->x.data(), out->x.size()) < 0 ||
+      BN_bn2binpad(y.get(), out->y.data(), out->y.size()) < 0) {
+    return OpenSslError("point multiplication failed");
+  }
+  return Status::OK();
+}
+
 }  // namespace
 
 Status PublicPointOf(const Scalar& d, PublicPoint* out) {
   EcGroupPtr group = NewSecp256k1Group();
   SecretBignumPtr scalar(BN_secure_new());
-  BnCtxPtr ctx(BN_CTX_secure_new());
-  if (group == nullptr || scalar == nullptr || ctx == nullptr ||
+  if (group == nullptr || scalar == nullptr ||
       BN_bin2bn(d.data(), d.size(), scalar.get()) == nullptr) {
     return OpenSslError("scalar setup failed");
   }
   if (!IsValidScalar(scalar.get(), group.get())) {
     return Status::InvalidArgument("scalar not in [1, n - 1]");
   }
-  EcPointPtr q(EC_POINT_new(group.get()));
-  BignumPtr x(BN_new());
-  BignumPtr y(BN_new());
-  if (q == nullptr || x == nullptr || y == nullptr ||
-      EC_POINT_mul(group.get(), q.get(), scalar.get(), nullptr, nullptr, ctx.get()) != 1 ||
-      EC_POINT_get_affine_coordinates(group.get(), q.get(), x.get(), y.get(), ctx.get()) != 1 ||
-      BN_bn2binpad(x.get(), out->x.data(), out->x.size()) < 0 ||
-      BN_bn2binpad(y.get(), out->y.data(), out->y.size()) < 0) {
-    return OpenSslError("point multiplication failed");
-  }
-  return Status::OK();
+  return MultiplyGenerator(group.get(), scalar.get(), out);
 }
 
 Status DeriveKeyPairFrom(HashGenerator* source, KeyPair* out) {
@@ -58,7 +63,7 @@ Status DeriveKeyPairFrom(HashGenerator* source, KeyPair* out) {
     }
     if (IsValidScalar(candidate.get(), group.get())) break;
   }
-  return PublicPointOf(k, &out->public_point);
+  return MultiplyGenerator(group.get(), candidate.get(), &out->public_point);
 }
 
 Status DeriveKeyPair(std::string_view user, std::string_view pass, KeyPair* out) {

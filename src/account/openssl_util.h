@@ -36,11 +36,6 @@ using EvpPkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, OpenSslDeleter<EVP_PKEY_CTX_
 // A new secp256k1 group; null when OpenSSL cannot allocate.
 EcGroupPtr NewSecp256k1Group();
 
-// An EVP key on secp256k1 with the public point `public_octets` (SEC 1
-// encoding, compressed or not) and, unless null, the private scalar
-// `private_key`. Null when OpenSSL rejects the point or cannot allocate.
-EvpPkeyPtr NewSecp256k1Key(std::string_view public_octets, const BIGNUM* private_key);
-
 // IOError "<what>: <OpenSSL's reason>", emptying OpenSSL's error queue.
 Status OpenSslError(std::string_view what);
 

@@ -13,8 +13,8 @@
 namespace mmo::account {
 
 // REQUIRES: iterations >= 1.
-[[nodiscard]] bool Pbkdf2HmacSha1(std::string_view password, std::string_view salt,
-                                  int iterations, std::span<uint8_t> out);
+[[nodiscard]] bool Pbkdf2HmacSha1(std::string_view password, std::string_view salt, int iterations,
+                                  std::span<uint8_t> out);
 
 // REQUIRES: iterations >= 1.
 [[nodiscard]] bool Pbkdf2HmacSha256(std::string_view password, std::string_view salt,

@@ -1,9 +1,14 @@
+// ECDSA_do_sign takes an EC_KEY, which OpenSSL 3 marks deprecated; it signs
+// the digest as given without the parameter building, provider fetch and
+// DER round trip of the EVP route, which a login pays for every time.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include "account/signature.h"
 
 #include <openssl/ec.h>
+#include <openssl/obj_mac.h>
 
 #include <memory>
-#include <vector>
 
 #include "account/openssl_util.h"
 
@@ -11,13 +16,7 @@ namespace mmo::account {
 
 namespace {
 
-// The uncompressed SEC 1 encoding of `q`: 4, X, Y.
-std::string UncompressedPoint(const PublicPoint& q) {
-  std::string octets(1, '\x04');
-  octets.append(q.x.begin(), q.x.end());
-  octets.append(q.y.begin(), q.y.end());
-  return octets;
-}
+using EcKeyPtr = std::unique_ptr<EC_KEY, OpenSslDeleter<EC_KEY_free>>;
 
 bool WritePadded(const BIGNUM* n, unsigned char* to) {
   return !BN_is_negative(n) && BN_bn2binpad(n, to, kProofHalfSize) == kProofHalfSize;
@@ -37,27 +36,16 @@ Status EncodeProof(const BIGNUM* r, const BIGNUM* s, std::string* proof) {
 
 Status SignDigest(const KeyPair& key, std::string_view digest, std::string* proof) {
   if (digest.size() != kDigestSize) return Status::InvalidArgument("digest is not 32 bytes");
+  EcKeyPtr ec_key(EC_KEY_new_by_curve_name(NID_secp256k1));
   SecretBignumPtr d(BN_secure_new());
-  if (d == nullptr ||
-      BN_bin2bn(key.private_key.data(), key.private_key.size(), d.get()) == nullptr) {
+  if (ec_key == nullptr || d == nullptr ||
+      BN_bin2bn(key.private_key.data(), key.private_key.size(), d.get()) == nullptr ||
+      EC_KEY_set_private_key(ec_key.get(), d.get()) != 1) {  // copies d, clears it when freed
     return OpenSslError("signing key setup failed");
   }
-  EvpPkeyPtr pkey = NewSecp256k1Key(UncompressedPoint(key.public_point), d.get());
-  if (pkey == nullptr) return OpenSslError("signing key setup failed");
-  EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, pkey.get(), nullptr));
-  size_t der_size = 0;
-  const auto* tbs = reinterpret_cast<const unsigned char*>(digest.data());
-  if (ctx == nullptr || EVP_PKEY_sign_init(ctx.get()) != 1 ||
-      EVP_PKEY_sign(ctx.get(), nullptr, &der_size, tbs, digest.size()) != 1) {
-    return OpenSslError("ECDSA signing failed");
-  }
-  std::vector<unsigned char> der(der_size);
-  if (EVP_PKEY_sign(ctx.get(), der.data(), &der_size, tbs, digest.size()) != 1) {
-    return OpenSslError("ECDSA signing failed");
-  }
-  const unsigned char* p = der.data();
-  EcdsaSigPtr sig(d2i_ECDSA_SIG(nullptr, &p, static_cast<long>(der_size)));
-  if (sig == nullptr) return OpenSslError("ECDSA signature unreadable");
+  EcdsaSigPtr sig(ECDSA_do_sign(reinterpret_cast<const unsigned char*>(digest.data()),
+                                static_cast<int>(digest.size()), ec_key.get()));
+  if (sig == nullptr) return OpenSslError("ECDSA signing failed");
   return EncodeProof(ECDSA_SIG_get0_r(sig.get()), ECDSA_SIG_get0_s(sig.get()), proof);
 }
 

@@ -1,7 +1,9 @@
 #include "account/verify.h"
 
+#include <openssl/core_names.h>
 #include <openssl/ec.h>
 #include <openssl/err.h>
+#include <openssl/param_build.h>
 
 #include <memory>
 #include <optional>
@@ -14,6 +16,11 @@
 namespace mmo::account {
 
 namespace {
+
+using ParamBldPtr = std::unique_ptr<OSSL_PARAM_BLD, OpenSslDeleter<OSSL_PARAM_BLD_free>>;
+using ParamsPtr = std::unique_ptr<OSSL_PARAM, OpenSslDeleter<OSSL_PARAM_free>>;
+
+constexpr char kCurveName[] = "secp256k1";
 
 // The SEC 1 compressed encoding (prefix, X padded to 32 bytes) of a key in
 // the minimal form, or nothing when the form is wrong.
@@ -61,15 +68,35 @@ std::optional<std::string> DerSignature(std::string_view proof64) {
   return out;
 }
 
+// An EVP public key on secp256k1 with the point `public_octets` (SEC 1
+// encoding); null when OpenSSL rejects the point or cannot allocate.
+EvpPkeyPtr NewSecp256k1PublicKey(std::string_view public_octets) {
+  ParamBldPtr bld(OSSL_PARAM_BLD_new());
+  if (bld == nullptr ||
+      !OSSL_PARAM_BLD_push_utf8_string(bld.get(), OSSL_PKEY_PARAM_GROUP_NAME, kCurveName, 0) ||
+      !OSSL_PARAM_BLD_push_octet_string(bld.get(), OSSL_PKEY_PARAM_PUB_KEY, public_octets.data(),
+                                        public_octets.size())) {
+    return nullptr;
+  }
+  ParamsPtr params(OSSL_PARAM_BLD_to_param(bld.get()));
+  EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
+  if (params == nullptr || ctx == nullptr || EVP_PKEY_fromdata_init(ctx.get()) != 1) {
+    return nullptr;
+  }
+  EVP_PKEY* key = nullptr;
+  if (EVP_PKEY_fromdata(ctx.get(), &key, EVP_PKEY_PUBLIC_KEY, params.get()) != 1) return nullptr;
+  return EvpPkeyPtr(key);
+}
+
 // VerifyLoginProof, leaving OpenSSL's error queue as it is.
 bool CheckProof(std::string_view compressed_key, std::string_view digest32,
-                      std::string_view proof64) {
+                std::string_view proof64) {
   if (digest32.size() != kDigestSize || proof64.size() != kProofSize) return false;
   std::optional<std::string> padded = PaddedKey(compressed_key);
   if (!padded.has_value() || !IsCurvePoint(*padded)) return false;
   std::optional<std::string> der = DerSignature(proof64);
   if (!der.has_value()) return false;
-  EvpPkeyPtr pkey = NewSecp256k1Key(*padded, nullptr);
+  EvpPkeyPtr pkey = NewSecp256k1PublicKey(*padded);
   if (pkey == nullptr) return false;
   EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, pkey.get(), nullptr));
   return ctx != nullptr && EVP_PKEY_verify_init(ctx.get()) == 1 &&

@@ -13,7 +13,8 @@ namespace {
 
 using testing::Hex;
 
-constexpr char kAliceKeyHex[] = "023a8b3ea5122a083fac965e8f4e444f1637f063405da8c3714643ef336ef0d116";
+constexpr char kAliceKeyHex[] =
+    "023a8b3ea5122a083fac965e8f4e444f1637f063405da8c3714643ef336ef0d116";
 
 TEST(RegistrationValuesTest, KnownAnswer) {
   RegPassValues values = RegistrationValues("letmein", "alice");

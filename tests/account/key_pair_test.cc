@@ -99,7 +99,8 @@ TEST(KeyPairTest, RejectedScalarIsDrawnAgainFromTheUntweakedOutput) {
     const std::string retried = Tweaked(ReferencePbkdf2Sha256(first_output, user, 1000, 32));
     EXPECT_EQ(Hex(key.private_key), Hex(c.accepted ? c.scalar : retried));
     if (!c.accepted) {
-      EXPECT_NE(Hex(key.private_key), Hex(Tweaked(ReferencePbkdf2Sha256(c.scalar, user, 1000, 32))));
+      EXPECT_NE(Hex(key.private_key),
+                Hex(Tweaked(ReferencePbkdf2Sha256(c.scalar, user, 1000, 32))));
     }
     PublicPoint expected;
     ASSERT_TRUE(PublicPointOf(key.private_key, &expected).ok());

@@ -25,10 +25,8 @@ struct Vector {
 // RFC 6070 (HMAC-SHA-1) and RFC 7914 section 11 (HMAC-SHA-256).
 const std::vector<Vector>& PublishedVectors() {
   static const std::vector<Vector> kVectors = {
-      {"RFC 6070 #1", false, "password", "salt", 1, 20,
-       "0c60c80f961f0e71f3a9b524af6012062fe037a6"},
-      {"RFC 6070 #2", false, "password", "salt", 2, 20,
-       "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
+      {"RFC 6070 #1", false, "password", "salt", 1, 20, "0c60c80f961f0e71f3a9b524af6012062fe037a6"},
+      {"RFC 6070 #2", false, "password", "salt", 2, 20, "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
       {"RFC 6070 #3", false, "password", "salt", 4096, 20,
        "4b007901b765489abead49d926f721d065a429c1"},
       {"RFC 6070 #5", false, "passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt",

@@ -78,7 +78,8 @@ class SignDigestTest : public ::testing::Test {
 
   KeyPair key_;
   std::string public_key_;
-  const std::string digest_ = Unhex("6d022cb008cf7f1dc168b2e7b02bb6483afbc275169bdda95e695e58784f8483");
+  const std::string digest_ =
+      Unhex("6d022cb008cf7f1dc168b2e7b02bb6483afbc275169bdda95e695e58784f8483");
 };
 
 TEST_F(SignDigestTest, FreshNonceEachTimeAndBothVerify) {

@@ -14,8 +14,10 @@ using testing::Unhex;
 
 // A signature made by the openssl command-line tool (pkeyutl -sign on a
 // secp256k1 key, the digest signed as it is), outside this module.
-const std::string kKey = Unhex("028c4ae518d24bb3b663a68ddd0cf7b2c93bf3f4320be069c615f658888240704f");
-const std::string kDigest = Unhex("6d022cb008cf7f1dc168b2e7b02bb6483afbc275169bdda95e695e58784f8483");
+const std::string kKey =
+    Unhex("028c4ae518d24bb3b663a68ddd0cf7b2c93bf3f4320be069c615f658888240704f");
+const std::string kDigest =
+    Unhex("6d022cb008cf7f1dc168b2e7b02bb6483afbc275169bdda95e695e58784f8483");
 const std::string kProof = Unhex(
     "be02ccd5d19bf44f80020bf85ba25bc9ba0d83e179d0689f40b7409b3a103e10"
     "314aa25c43cc06919ba26c145d2022edcbcaf02e12e3be5a121196a20676e90c");
