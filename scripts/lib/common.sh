@@ -12,7 +12,7 @@ MMO_PACKAGES=(
   libgtest-dev libgmock-dev         # tests
   libbenchmark-dev                  # benchmarks
   tmux                              # real-terminal tests
-  clang libclang-rt-14-dev          # libFuzzer targets
+  clang-16 libclang-rt-16-dev       # libFuzzer targets (clang 16: std::source_location)
 )
 
 mmo_ensure_packages() {
