@@ -19,10 +19,12 @@ bool WaitReadable(int fd, std::chrono::milliseconds timeout) {
 
 int ListenLoopback(int* port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
+  addr.sin_port = htons(static_cast<uint16_t>(*port));
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
     ::close(fd);
     return -1;
@@ -77,7 +79,7 @@ void ScriptedPeer::Close() {
   }
 }
 
-ScriptedServer::ScriptedServer() { listen_fd_ = ListenLoopback(&port_); }
+ScriptedServer::ScriptedServer(int port) : port_(port) { listen_fd_ = ListenLoopback(&port_); }
 
 ScriptedServer::~ScriptedServer() {
   if (listen_fd_ >= 0) ::close(listen_fd_);

@@ -50,7 +50,8 @@ class ScriptedPeer {
 
 class ScriptedServer {
  public:
-  ScriptedServer();  // listens on 127.0.0.1, port chosen by the system
+  // Listens on 127.0.0.1, on `port` or (0) a port chosen by the system.
+  explicit ScriptedServer(int port = 0);
   ~ScriptedServer();
   int port() const { return port_; }
   // Waits for the next connection; null on a time-out.
