@@ -9,6 +9,7 @@
 // signal watcher, which sends Logout when a connection was ever made, sets
 // `quitting`, stops the input pump and restores the terminal.
 
+#include <google/protobuf/stubs/logging.h>
 #include <signal.h>
 
 #include <cstdio>
@@ -56,6 +57,14 @@ int Main(const char* argv0) {
                  error.c_str());
   }
   const Loggers loggers = Loggers::ForFile(log_file);
+  // protobuf reports bad input (text that is not UTF-8, say) on stderr,
+  // which would scribble over the game screen: send it to client.log.
+  static const Logger* protobuf_log = &loggers.error;
+  google::protobuf::SetLogHandler([](google::protobuf::LogLevel, const char* file, int line,
+                                     const std::string& message) {
+    protobuf_log->Print("protobuf " + std::string(file) + ":" + std::to_string(line) + ": " +
+                        message);
+  });
 
   std::string db_dir;
   std::unique_ptr<cache::Store> store;
