@@ -110,7 +110,7 @@ void World::Defeat(int32_t killer, Player& player, NpcState& npc) {
   mmoproto::Npc gone;
   gone.set_count(ncount);
   gone.set_delete_(true);
-  Broadcast(gone, 0);
+  Broadcast(gone, killer);  // the killer's client removes it on the fatal blow
   DropNpcLoot(npc, player);
   respawns_.push_back(Respawn{tick_ + config_.respawn_ticks, npc.spawn});
   npc_on_tile_[static_cast<size_t>(npc.record.pos())] = 0;

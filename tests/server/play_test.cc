@@ -86,7 +86,9 @@ TEST_F(PlayTest, StepsAreBroadcastAndTooFastOrOffTheMapAreCorrected) {
 
 TEST_F(PlayTest, DefeatLootEquipAndKeepItAll) {
   Session alice = Register("alice");
+  Session bob = Register("bob");  // looks on
   ASSERT_NE(alice.user, nullptr);
+  ASSERT_NE(bob.user, nullptr);
   ASSERT_EQ(alice.location->npcs_size(), 1);
   mmoproto::Npc rat = alice.location->npcs().begin()->second;
   // The client's own copy of the player, advanced by the client's rules.
@@ -117,10 +119,21 @@ TEST_F(PlayTest, DefeatLootEquipAndKeepItAll) {
   }
   rules::SettleLevels(*mirror);
   ASSERT_EQ(rat_pos, kStartTile + 1) << "the rat came to fight";
-  auto gone = alice.client->WaitFor<mmoproto::Npc>();
-  ASSERT_NE(gone, nullptr);
-  EXPECT_EQ(gone->count(), rat.count());
-  EXPECT_TRUE(gone->delete_());
+  // Onlookers see the rat's hit points fall, then the rat go.
+  int32_t seen_hp = rat.hp();
+  bool seen_gone = false;
+  for (MessagePtr msg = bob.client->Read(); msg != nullptr && !seen_gone; msg = bob.client->Read()) {
+    const auto* npc = As<mmoproto::Npc>(msg.get());
+    if (npc == nullptr) continue;
+    ASSERT_EQ(npc->count(), rat.count());
+    seen_gone = npc->delete_();
+    if (!seen_gone) {
+      EXPECT_LT(npc->hp(), seen_hp);
+      seen_hp = npc->hp();
+    }
+  }
+  EXPECT_TRUE(seen_gone);
+  EXPECT_LT(seen_hp, rat.hp());
   auto loot = alice.client->WaitFor<mmoproto::Loot>();
   ASSERT_NE(loot, nullptr);
   EXPECT_EQ(loot->pos(), rat_pos);
