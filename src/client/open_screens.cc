@@ -46,10 +46,20 @@ struct AccountScreen {
   void (*submit)(Context&, const std::vector<std::unique_ptr<Input>>&, account::Challenge&);
 };
 
+void DrawLabels(Context& ctx, const std::vector<Label>& labels) {
+  for (const Label& label : labels) {
+    ui::WriteString(ctx.screen, static_cast<long>(label.y) * ctx.screen.Width() + label.x,
+                    label.text, ui::color::kDefault, ui::color::kDefault);
+  }
+}
+
 bool RunAccountScreen(Context& ctx, AccountScreen& screen, account::Challenge& challenge) {
   const int count = static_cast<int>(screen.fields.size());
   const int cancel = count - 1;
   int focus = 0;
+  // Show the screen at once, before the first wait for input.
+  DrawLabels(ctx, screen.labels);
+  DrawFields(ctx, screen.fields, focus);
   while (!ctx.quitting) {
     PassItem item = TakeOne(ctx, /*read_inbox=*/true);
     if (item.event && item.event->type == ui::Event::kKey) {
@@ -74,10 +84,7 @@ bool RunAccountScreen(Context& ctx, AccountScreen& screen, account::Challenge& c
       ctx.messageLog.addMsg(screen.failure);
     }
     // The labels are repainted on every pass, so a resize never loses them.
-    for (const Label& label : screen.labels) {
-      ui::WriteString(ctx.screen, static_cast<long>(label.y) * ctx.screen.Width() + label.x,
-                      label.text, ui::color::kDefault, ui::color::kDefault);
-    }
+    DrawLabels(ctx, screen.labels);
     DrawFields(ctx, screen.fields, focus);
   }
   return false;
@@ -135,6 +142,7 @@ bool openScreen(Context& ctx, account::Challenge& challenge) {
   fields.push_back(Button(ctx, U"Login", h - 8, 3, 5));
   fields.push_back(Button(ctx, U"Register", h - 8, 5, 8));
   int focus = 0;
+  DrawFields(ctx, fields, focus);  // show the screen at once
   while (!ctx.quitting) {
     PassItem item = TakeOne(ctx, /*read_inbox=*/false);
     if (item.event && item.event->type == ui::Event::kKey) {

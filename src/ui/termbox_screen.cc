@@ -142,6 +142,11 @@ void TermboxScreen::Clear() {
 void TermboxScreen::Present() {
   std::lock_guard<std::mutex> lock(mu_);
   if (!open_) return;
+  if (!resize_pending_ && shown_width_ == Width() && shown_cursor_x_ == CursorX() &&
+      shown_cursor_y_ == CursorY() && shown_.size() == CellCount() &&
+      std::equal(shown_.begin(), shown_.end(), Cells())) {
+    return;  // the terminal already shows exactly this
+  }
   // Copy the overlap of the two buffers; they differ in size only when the
   // terminal was resized since the last Clear() or Present().
   const int width = Width();
@@ -162,6 +167,11 @@ void TermboxScreen::Present() {
     tb_set_cursor(TB_HIDE_CURSOR, TB_HIDE_CURSOR);
   }
   tb_present();
+  shown_.assign(Cells(), Cells() + CellCount());
+  shown_width_ = Width();
+  shown_cursor_x_ = CursorX();
+  shown_cursor_y_ = CursorY();
+  resize_pending_ = false;
   if (tb_width() != Width() || tb_height() != Height()) Reset(tb_width(), tb_height());
 }
 
@@ -178,6 +188,7 @@ bool TermboxScreen::PollEvent(Event* ev, int timeout_ms, int wake_fd) {
   tb_event tev;
   maybe_buffered_ = tb_peek_event(&tev, 0) > 0;
   if (!maybe_buffered_) return false;
+  if (tev.type == TB_EVENT_RESIZE) resize_pending_ = true;
   *ev = Event{tev.type, tev.mod, tev.key, tev.ch, tev.w, tev.h, tev.x, tev.y};
   return true;
 }

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "ui/screen.h"
 #include "util/status.h"
@@ -61,6 +62,13 @@ class TermboxScreen final : public Screen {
   // Set when the last PollEvent() gave an event: termbox may hold more
   // input already read, so the next call looks before it waits.
   bool maybe_buffered_ = false;
+  // What the terminal shows since the last tb_present(), so a pass that
+  // changed nothing writes nothing (guarded by mu_).
+  std::vector<Cell> shown_;
+  int shown_width_ = -1;
+  int shown_cursor_x_ = -1;
+  int shown_cursor_y_ = -1;
+  bool resize_pending_ = false;  // termbox has seen a resize not yet presented
 };
 
 }  // namespace mmo::ui

@@ -63,4 +63,8 @@ void TmuxPane::Keys(const std::string& keys, bool literal) const {
   Tmux(std::string("send-keys ") + (literal ? "-l " + Quote(keys) : keys));
 }
 
+void TmuxPane::PipeTo(const std::string& path) const {
+  Tmux("pipe-pane -o " + Quote("cat >> " + Quote(path)));
+}
+
 }  // namespace mmo::testing

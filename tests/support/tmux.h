@@ -24,6 +24,8 @@ class TmuxPane {
   // tmux key names ("Enter", "Escape", "Down", "C-c") or, with literal,
   // plain text.
   void Keys(const std::string& keys, bool literal = false) const;
+  // Records everything the program writes to the pane in `path`.
+  void PipeTo(const std::string& path) const;
 
  private:
   std::string Tmux(const std::string& args) const;

@@ -156,6 +156,7 @@ void chatScreen(Context& ctx) {
   ctx.lastPing = ctx.Now();
   GameState state(ctx);
   if (!FirstWait(state)) return;
+  Redraw(state, ctx.screen.Width(), ctx.screen.Height());  // show the map at once
   while (LoopPass(state)) {
   }
 }
