@@ -47,7 +47,7 @@ struct ServerOptions {
   int port = 6845;  // 0: any free port, see Server::port()
   std::string data_dir = "server-data";
   std::string registration_pass;
-  std::string update_link = "https://github.com/mmo-client/releases";
+  std::string update_link = "https://example.org/mmo-client";
   Duration tick = Millis(100);
   Duration idle_timeout = std::chrono::seconds(120);
   int32_t ticks_per_report = 100;  // a tick-lag line every this many ticks

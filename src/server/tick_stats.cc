@@ -9,7 +9,7 @@ namespace mmo::server {
 
 namespace {
 
-// The value below which `fraction` of the sorted `lags` lie (nearest rank).
+// The value below which `fraction` of the `sorted` samples lie (nearest rank).
 Duration Percentile(const std::vector<Duration>& sorted, double fraction) {
   size_t rank = static_cast<size_t>(fraction * static_cast<double>(sorted.size()) + 0.999999);
   rank = std::clamp<size_t>(rank, 1, sorted.size());
@@ -21,13 +21,13 @@ double Ms(Duration d) { return std::chrono::duration<double, std::milli>(d).coun
 }  // namespace
 
 TickStats::Summary TickStats::TakeSummary() {
-  std::sort(lags_.begin(), lags_.end());
+  std::sort(samples_.begin(), samples_.end());
   Summary s;
-  s.median = Percentile(lags_, 0.5);
-  s.p99 = Percentile(lags_, 0.99);
-  s.max = lags_.back();
-  s.ticks = lags_.size();
-  lags_.clear();
+  s.median = Percentile(samples_, 0.5);
+  s.p99 = Percentile(samples_, 0.99);
+  s.max = samples_.back();
+  s.ticks = samples_.size();
+  samples_.clear();
   return s;
 }
 

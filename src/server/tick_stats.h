@@ -15,8 +15,7 @@ namespace mmo::server {
 
 class TickStats {
  public:
-  void Add(Duration lag) { lags_.push_back(lag); }
-  size_t size() const { return lags_.size(); }
+  void Add(Duration sample) { samples_.push_back(sample); }
 
   struct Summary {
     Duration median{};
@@ -25,11 +24,11 @@ class TickStats {
     size_t ticks = 0;
   };
   // Summarises the lags added since the last call and starts a new window.
-  // REQUIRES: size() > 0.
+  // REQUIRES: at least one lag was added since.
   Summary TakeSummary();
 
  private:
-  std::vector<Duration> lags_;
+  std::vector<Duration> samples_;
 };
 
 // "<label>: median 0.12 ms, p99 0.80 ms, max 1.20 ms over 100 ticks". The

@@ -101,16 +101,6 @@ bool World::IsPresent(std::string_view name) const {
   return false;
 }
 
-const User* World::FindPlayer(int32_t count) const {
-  auto it = players_.find(count);
-  return it == players_.end() ? nullptr : it->second.record.get();
-}
-
-const mmoproto::Npc* World::FindNpc(int32_t count) const {
-  auto it = npcs_.find(count);
-  return it == npcs_.end() ? nullptr : &it->second.record;
-}
-
 World::Outcome World::Handle(int32_t count, const Message& msg) {
   auto it = players_.find(count);
   if (it == players_.end()) return Outcome::kStay;

@@ -95,10 +95,6 @@ class World {
   // Saves every player with unsaved changes.
   void SaveAll();
 
-  // For tests: the server's copy of a player or NPC (null when absent).
-  const User* FindPlayer(int32_t count) const;
-  const mmoproto::Npc* FindNpc(int32_t count) const;
-
  private:
   struct Player {
     std::string name;
