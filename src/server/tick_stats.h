@@ -23,8 +23,8 @@ class TickStats {
     Duration max{};
     size_t ticks = 0;
   };
-  // Summarises the lags added since the last call and starts a new window.
-  // REQUIRES: at least one lag was added since.
+  // Summarises the samples added since the last call and starts a new
+  // window. REQUIRES: at least one sample was added since.
   Summary TakeSummary();
 
  private:
