@@ -49,10 +49,10 @@ void gameWindow::Draw(int width, bool focused) {
   const int32_t selected = CombatView().TargetCount();
   ui::Cell* cells = screen.Cells();
   for (int r = 0; r < v.rows; ++r) {
-    tile* row = &Map[static_cast<size_t>((v.y0 + r) * kMapColumns + v.x0)];
+    const tile* row = &Map[static_cast<size_t>((v.y0 + r) * kMapColumns + v.x0)];
     ui::Cell* out = cells + static_cast<ptrdiff_t>(r) * width;
     for (int c = 0; c < v.cols; ++c) {
-      tile& t = row[c];
+      const tile& t = row[c];
       ui::Cell cell{' ', ui::color::kWhite, ui::color::kBlack};
       if (!t.Users.empty()) {
         cell.ch = static_cast<uint32_t>(t.Users.front()->fields.rune());
@@ -66,7 +66,6 @@ void gameWindow::Draw(int width, bool focused) {
         cell.ch = 'L';
         cell.fg = ui::color::kYellow;
       }
-      t.Cell = cell;
       out[c] = cell;
     }
   }

@@ -23,11 +23,11 @@ namespace mmo {
 int32_t DirectionDelta(int32_t dir);
 
 struct tile {
-  ui::Cell Cell;                // what the last draw painted here
-  bool Walkable = true;
+  // Laid out for the map's draw, which reads every tile of the viewport.
   std::vector<UserPtr> Users;   // arrival order; empty when nobody is here
-  bool Loot = false;
   NpcPtr Npc;                   // the one NPC shown here, or null
+  bool Walkable = true;
+  bool Loot = false;
 
   // Takes the user at place `i` out of Users, keeping the others' order.
   // REQUIRES: i < Users.size().

@@ -4,19 +4,6 @@
 
 namespace mmo {
 
-uint16_t Color(const mmoproto::Npc& npc) {
-  switch (npc.rarity()) {
-    case 1:
-      return ui::color::kGreen | ui::color::kBold;
-    case 2:
-      return ui::color::kBlue | ui::color::kBold;
-    case 3:
-      return ui::color::kRed | ui::color::kBold;
-    default:
-      return ui::color::kWhite;
-  }
-}
-
 uint16_t ItemColor(const mmoproto::Item& item) {
   switch (item.rarity()) {
     case 0:

@@ -7,11 +7,24 @@
 #include <cstdint>
 
 #include "mmoproto.pb.h"
+#include "ui/screen.h"
 
 namespace mmo {
 
 // An NPC by its rarity: 1 bold green, 2 bold blue, 3 bold red, else white.
-uint16_t Color(const mmoproto::Npc& npc);
+// Inline: the map calls it for every NPC it draws.
+inline uint16_t Color(const mmoproto::Npc& npc) {
+  switch (npc.rarity()) {
+    case 1:
+      return ui::color::kGreen | ui::color::kBold;
+    case 2:
+      return ui::color::kBlue | ui::color::kBold;
+    case 3:
+      return ui::color::kRed | ui::color::kBold;
+    default:
+      return ui::color::kWhite;
+  }
+}
 
 // An item by its rarity: 0 bold black, 1 white, 2 green, 3 blue, 4 red,
 // else white.
