@@ -54,6 +54,15 @@ void SettleLevels(User& player);
 // The overall level from the six skill levels.
 int32_t OverallLevel(const User& player);
 
+// The skill level an item of `req_level` above 5 asks for:
+// req_level - req_level / 5.
+int32_t SkillRequirement(int32_t req_level);
+
+// Whether `player` may wear `item`: the overall level reaches the item's
+// req_level and, above level 5, every skill its type trains reaches
+// SkillRequirement (CHARM: none; BASIC and unknown types: never).
+bool CanEquip(const User& player, const mmoproto::Item& item);
+
 // Per-item bonuses (0 for a null item) and their sums over the equipment.
 int32_t Power(const mmoproto::Item* item);
 int32_t Defense(const mmoproto::Item* item);

@@ -16,11 +16,6 @@ namespace mmo::server {
 // inventory is refused, and loot that does not fit stays on the ground.
 inline constexpr size_t kInventoryLimit = 75;
 
-// Whether `player` may wear `item`: its level reaches the item's required
-// level and, above level 5, the skills its type asks for reach
-// req_level - req_level / 5.
-bool CanEquip(const User& player, const mmoproto::Item& item);
-
 // Wears inv[inv_slot] in the slot its `slot` names (TWOHAND in primary).
 // An item already worn there takes its place in the inventory; otherwise
 // the inventory closes up. Returns false, changing nothing, when the

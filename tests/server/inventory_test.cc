@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "rules/rules.h"
+
 namespace mmo::server {
 namespace {
 
@@ -43,7 +45,7 @@ TEST(InventoryTest, CanEquipFollowsLevelAndSkillRequirements) {
     player.fields.set_lvl(c.lvl);
     player.fields.set_agi(c.agi);
     player.fields.set_dex(c.dex);
-    EXPECT_EQ(CanEquip(player, *MakeItem("x", I::PRIMARY, c.type, c.req_level)), c.allowed)
+    EXPECT_EQ(rules::CanEquip(player, *MakeItem("x", I::PRIMARY, c.type, c.req_level)), c.allowed)
         << "type " << c.type << " req " << c.req_level;
   }
 }

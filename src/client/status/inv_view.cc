@@ -1,5 +1,7 @@
 #include "client/status/inv_view.h"
 
+#include "rules/rules.h"
+
 #include "client/status/cells.h"
 #include "client/status/colors.h"
 #include "ui/term.h"
@@ -32,43 +34,7 @@ void invView::Clear() {
 
 bool invView::CanEquip() const {
   const ItemPtr item = Selected();
-  if (item == nullptr) return false;
-  const mmoproto::User& p = ctx_.player->fields;
-  const int32_t req = item->req_level();
-  if (p.lvl() < req) return false;
-  if (req <= 5) return true;
-  const int32_t need = SkillRequirement(req);
-  switch (item->type()) {
-    case mmoproto::Item::LONGSWORD:
-      return p.agi() >= need && p.str() >= need;
-    case mmoproto::Item::SHORTSWORD:
-      return p.agi() >= need;
-    case mmoproto::Item::DAGGER:
-      return p.dex() >= need && p.agi() >= need;
-    case mmoproto::Item::BATTLEAXE:
-    case mmoproto::Item::MACE:
-      return p.str() >= need;
-    case mmoproto::Item::HANDAXE:
-      return p.str() >= need && p.dex() >= need;
-    case mmoproto::Item::BOW:
-    case mmoproto::Item::CROSSBOW:
-      return p.dex() >= need;
-    case mmoproto::Item::STAFF:
-      return p.int_() >= need && p.wis() >= need;
-    case mmoproto::Item::WAND:
-      return p.int_() >= need;
-    case mmoproto::Item::SHIELD:
-    case mmoproto::Item::HELM:
-    case mmoproto::Item::BOOTS:
-    case mmoproto::Item::CHEST:
-    case mmoproto::Item::GLOVES:
-    case mmoproto::Item::LEGGINGS:
-      return p.hp_lvl() >= need;
-    case mmoproto::Item::CHARM:
-      return true;
-    default:
-      return false;
-  }
+  return item != nullptr && rules::CanEquip(*ctx_.player, *item);
 }
 
 void invView::Drop() {
@@ -175,7 +141,7 @@ void invView::DrawPanel(int width, const mmoproto::Item& item) {
   if (req <= 5) {
     ui::Printf(s, at(Y + 3), "Min. Level: %d", req);
   } else {
-    ui::Printf(s, at(Y + 3), "Min. Level: %d (%d)", req, SkillRequirement(req));
+    ui::Printf(s, at(Y + 3), "Min. Level: %d (%d)", req, rules::SkillRequirement(req));
   }
 
   int row = Y + 4;

@@ -24,9 +24,6 @@ namespace mmo {
 inline constexpr Duration kDropCooldown = Millis(667);
 inline constexpr Duration kEquipCooldown = Millis(250);
 
-// The skill level an item of `req_level` above 5 asks for.
-inline int32_t SkillRequirement(int32_t req_level) { return req_level - req_level / 5; }
-
 class invView final : public ui::Widget {
  public:
   // REQUIRES: ctx outlives the view; ctx.player is never null.
