@@ -154,16 +154,23 @@ void BM_LoadLocation(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLocation)->Unit(benchmark::kMicrosecond);
 
+// Loads the crowded location into `game` and fills it; false (and the
+// benchmark skipped) when the game could not be set up.
+bool LoadedAndPopulated(Game& game, benchmark::State& state) {
+  if (!game.error().empty()) {
+    state.SkipWithError(game.error().c_str());
+    return false;
+  }
+  game.Load();
+  game.Populate();
+  return true;
+}
+
 // Every widget drawn (the map focused) and the log, as one pass redraws
 // them before presenting.
 void BM_DrawGameScreen(benchmark::State& state) {
   Game game;
-  if (!game.error().empty()) {
-    state.SkipWithError(game.error().c_str());
-    return;
-  }
-  game.Load();
-  game.Populate();
+  if (!LoadedAndPopulated(game, state)) return;
   GameState& s = game.state();
   for (auto _ : state) {
     for (size_t i = 0; i < s.widgets.size(); ++i) {
@@ -181,12 +188,7 @@ BENCHMARK(BM_DrawGameScreen);
 // handled, then the whole screen redrawn and presented.
 void BM_LoopPass(benchmark::State& state) {
   Game game;
-  if (!game.error().empty()) {
-    state.SkipWithError(game.error().c_str());
-    return;
-  }
-  game.Load();
-  game.Populate();
+  if (!LoadedAndPopulated(game, state)) return;
   GameState& s = game.state();
   const int32_t walker = s.combat().TargetCount();
   int32_t dir = 1;
